@@ -1,0 +1,46 @@
+#pragma once
+// The panels of a script as the program builds them: every root panel with
+// its tree of node panels and controls, macros resolved, each rect in the
+// window's coordinates. It is read with the framework's own script reader,
+// so the artwork is painted where the program puts the controls.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace art {
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool operator==(const Rect&) const = default;
+};
+
+struct ScriptControl {
+    std::string type;   // "knob", "combo", "slider", ...
+    std::string name;
+    Rect rect;          // window coordinates
+    std::string bitmap; // "bitmapRef", macros resolved
+};
+
+struct ScriptPanel {
+    std::string name;
+    Rect rect;          // window coordinates
+    std::string bitmap; // "bitmapRef", macros resolved; empty when none
+    std::vector<ScriptPanel> panels;
+    std::vector<ScriptControl> controls;
+};
+
+// The size a control without a "size" takes from its bitmap (a knob, a
+// button, a picture): the cell size of the named bitmap, or 0, 0 when the
+// bitmap is not known.
+using CellSize = std::function<void(const std::string& bitmap, int& width, int& height)>;
+
+// Reads every root panel of the script, in script order. False, with the
+// reason in `errors`, when the script or a panel in it can't be read.
+bool ReadScriptPanels(std::istream& script, const CellSize& cellSize, std::vector<ScriptPanel>& rootPanels,
+                      std::string& errors);
+
+} // namespace art
