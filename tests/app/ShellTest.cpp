@@ -21,6 +21,7 @@
 
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -263,13 +265,16 @@ TEST_F(CShellFrameTest, SubFrameKeepsItsPlaceAndAModalPanelDisablesTheWindowsBel
     EXPECT_EQ(Views().FindRootPanel("tool")->GetWindowPosition().y, 222);
 }
 
-// Until it goes, each box or dialog that shows gets `action` once, from
-// inside its loop, and then OK.
+// Until it goes, each box or dialog that shows gets OK; each action runs
+// once, from inside the loop of the first box that shows its text (of the
+// first box of all for an empty text).
 class CLoopRobot {
 public:
-    explicit CLoopRobot(std::function<void(HWND)> action)
+    using CActions = std::vector<std::pair<std::string, std::function<void(HWND)>>>;
+    explicit CLoopRobot(std::function<void(HWND)> action) : CLoopRobot(CActions{{"", std::move(action)}}) {}
+    explicit CLoopRobot(CActions actions)
     {
-        s_action = std::move(action);
+        s_actions = std::move(actions);
         m_timer = ::SetTimer(nullptr, 0, 150, &Tick);
     }
     ~CLoopRobot() { ::KillTimer(nullptr, m_timer); }
@@ -282,12 +287,15 @@ private:
         const HWND shown = ::FindWindowA("#32770", nullptr);
         if (!shown || !::IsWindowVisible(shown))
             return;
-        if (auto action = std::exchange(s_action, nullptr))
-            action(shown);
+        for (auto& [text, action] : s_actions)
+            if (action && (text.empty() || ::FindWindowExA(shown, nullptr, "Static", text.c_str()))) {
+                std::exchange(action, nullptr)(shown);
+                break;
+            }
         if (::IsWindow(shown))
             ::PostMessageA(shown, WM_COMMAND, IDOK, 0);
     }
-    static inline std::function<void(HWND)> s_action;
+    static inline CActions s_actions;
     UINT_PTR m_timer;
 };
 
@@ -398,6 +406,67 @@ TEST_F(CShellFrameTest, EveryOpenWindowIsGovernedAndABoxBelongsToAWindowItHolds)
     });
     EXPECT_EQ(ShowMessageBox("Undefined external error."), 0);
     EXPECT_NE(ask(), nullptr);
+}
+
+// The system disables a box's owner before it makes the box, sending the
+// owner WM_CANCELMODE; what that runs may show a box or make a dialog
+// first. The hold still takes its own box, and a box shown meanwhile takes
+// its own: each is the owner of a box shown from its loop.
+TEST_F(CShellFrameTest, ABoxsHoldTakesItsOwnBoxWhateverIsMadeBeforeIt)
+{
+    ASSERT_TRUE(Views().OpenRootPanel("main"));
+    static WNDPROC frameProc = nullptr;
+    static std::function<void()> onCancelMode;
+    frameProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+        MainFrame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_CANCELMODE && onCancelMode)
+                std::exchange(onCancelMode, nullptr)();
+            return ::CallWindowProcA(frameProc, w, m, wp, lp);
+        })));
+    for (const bool box : {true, false}) {
+        SCOPED_TRACE(box ? "a box meanwhile" : "a dialog without an owner meanwhile");
+        HWND outer = nullptr, outerFront = nullptr, meanwhile = nullptr, meanwhileFront = nullptr;
+        bool made = false;
+        CLoopRobot robot({{"Undefined external error.", [&](HWND shown) { outer = shown, outerFront = theTestApp.GetModalOwner(); }},
+                          {"Please check the connections.", [&](HWND shown) { meanwhile = shown, meanwhileFront = theTestApp.GetModalOwner(); }}});
+        onCancelMode = [&] {
+            made = true;
+            if (box)
+                ShowMessageBox("Please check the connections.");
+            else
+                ::DestroyWindow(::CreateWindowExA(0, WC_DIALOG, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+        };
+        EXPECT_EQ(ShowMessageBox("Undefined external error."), IDOK);
+        ASSERT_TRUE(made);
+        EXPECT_NE(outer, nullptr);
+        EXPECT_EQ(outerFront, outer);
+        EXPECT_EQ(meanwhileFront, meanwhile);
+    }
+    ::SetWindowLongPtrA(MainFrame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc));
+}
+
+// A box shown on another thread holds nothing: the windows of the
+// user-interface thread keep their state.
+TEST_F(CShellFrameTest, ABoxOnAnotherThreadLeavesTheWindowsAsTheyAre)
+{
+    ASSERT_TRUE(Views().OpenRootPanel("main"));
+    static bool mainEnabled = false;
+    const MessageBoxHook previous = SetMessageBoxHook([](HWND, const std::string&, unsigned) {
+        mainEnabled = ::IsWindowEnabled(MainFrame()) != FALSE;
+        return IDOK;
+    });
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        ShowMessageBox("Undefined external error.");
+        done = true;
+    });
+    while (!done) {
+        DrainMessages();
+        ::Sleep(1);
+    }
+    worker.join();
+    SetMessageBoxHook(previous);
+    EXPECT_TRUE(mainEnabled);
 }
 
 // A saved place that the screen can't show (another monitor, a larger

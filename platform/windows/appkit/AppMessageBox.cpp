@@ -20,6 +20,12 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
 int ShowMessageBox(const std::string& text, unsigned type, HWND owner)
 {
     CWinApp* app = GetApp();
+    const std::string caption = app != nullptr ? app->GetAppName() : std::string();
+    const char* title = caption.empty() ? nullptr : caption.c_str();
+    if (app != nullptr && !app->IsUserInterfaceThread()) {
+        const MessageBoxHook hook = g_hook.load();
+        return hook ? hook(nullptr, text, type) : ::MessageBoxA(nullptr, text.c_str(), title, type);
+    }
     for (;;) {
         HWND boxOwner = owner;
         if (boxOwner == nullptr && app != nullptr) {
@@ -43,10 +49,9 @@ int ShowMessageBox(const std::string& text, unsigned type, HWND owner)
             // loop and, as the box closes, sets every window as what is
             // still open then wants it.
             CModalHold hold(boxOwner, CModalHold::SystemBox{});
-            const std::string caption = app != nullptr ? app->GetAppName() : std::string();
             // A box without an owner would go behind a disabled main window.
             const unsigned boxType = boxOwner == nullptr ? type | MB_TASKMODAL : type;
-            answer = ::MessageBoxA(boxOwner, text.c_str(), caption.empty() ? nullptr : caption.c_str(), boxType);
+            answer = ::MessageBoxA(boxOwner, text.c_str(), title, boxType);
         }
         // The system gave the activation back to the owner, which a modal
         // panel opened meanwhile has disabled: it goes to the window that

@@ -16,6 +16,10 @@
 // activation goes to a window that takes input. A box that
 // goes unanswered with its owner (a modal panel closed meanwhile) is shown
 // again over the window then in front; not when the main window went too.
+//
+// Call it on the user-interface thread only: the holds and the windows it
+// sets are that thread's. Called on another thread, it touches none of
+// them and shows a box with no owner.
 int ShowMessageBox(const std::string& text, unsigned type = MB_OK | MB_ICONEXCLAMATION,
                    HWND owner = nullptr);
 

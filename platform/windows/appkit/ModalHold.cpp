@@ -16,9 +16,44 @@ std::vector<const CModalHold*>& Holds()
     return holds;
 }
 
-// The box hold waiting for its box, and the hook that catches it.
-CModalHold* g_catching = nullptr;
-HHOOK g_catchHook = nullptr;
+// The box holds waiting for their box, each with the level of sent messages
+// at which it was made. The system disables a box's owner before it makes
+// the box, which sends the owner WM_CANCELMODE and WM_ENABLE, and what they
+// run (a released capture, say) may show a box or make a dialog first. That
+// runs inside a sent message, a level deeper, while the box itself is made
+// at the level of the call that shows it: so the sent messages in progress
+// are counted while a hold waits, and each hold takes the first top-level
+// dialog made at its own level.
+struct SWaiting {
+    CModalHold* hold;
+    int level;
+};
+std::vector<SWaiting> g_waiting;
+HHOOK g_createHook = nullptr;
+HHOOK g_callHook = nullptr;
+HHOOK g_returnHook = nullptr;
+int g_level = 0;
+
+LRESULT CALLBACK CountCall(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION)
+        ++g_level;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK CountReturn(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION)
+        --g_level;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void Unhook(HHOOK& hook)
+{
+    if (hook != nullptr)
+        ::UnhookWindowsHookEx(hook);
+    hook = nullptr;
+}
 
 } // namespace
 
@@ -30,14 +65,20 @@ CModalHold::CModalHold(HWND window, HWND holder) : m_window(window), m_holder(ho
 CModalHold::CModalHold(HWND window, SystemBox) : m_window(window), m_holder(nullptr)
 {
     Begin(true);
-    // The caller makes the box next, before its loop dispatches anything,
-    // so the first dialog window the thread makes from now on is it; the
-    // hook goes as it is caught.
-    if (m_window != nullptr && g_catching == nullptr) {
-        g_catchHook = ::SetWindowsHookExA(WH_CBT, &CModalHold::CatchBox, nullptr, ::GetCurrentThreadId());
-        if (g_catchHook != nullptr)
-            g_catching = this;
+    if (m_window == nullptr)
+        return;
+    if (g_waiting.empty()) {
+        const DWORD thread = ::GetCurrentThreadId();
+        g_level = 0;
+        g_createHook = ::SetWindowsHookExA(WH_CBT, &CModalHold::CatchBox, nullptr, thread);
+        g_callHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountCall, nullptr, thread);
+        g_returnHook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, &CountReturn, nullptr, thread);
+        if (g_createHook == nullptr || g_callHook == nullptr || g_returnHook == nullptr) {
+            StopCatching();
+            return;
+        }
     }
+    g_waiting.push_back({this, g_level});
 }
 
 void CModalHold::Begin(bool leaveToSystem)
@@ -53,8 +94,12 @@ void CModalHold::Begin(bool leaveToSystem)
 
 CModalHold::~CModalHold()
 {
-    if (g_catching == this)
-        StopCatching();
+    const auto waiting = std::find_if(g_waiting.begin(), g_waiting.end(), [this](const SWaiting& each) { return each.hold == this; });
+    if (waiting != g_waiting.end()) {
+        g_waiting.erase(waiting);
+        if (g_waiting.empty())
+            StopCatching();
+    }
     if (m_window == nullptr)
         return;
     std::vector<const CModalHold*>& holds = Holds();
@@ -68,26 +113,29 @@ CModalHold::~CModalHold()
 
 LRESULT CALLBACK CModalHold::CatchBox(int code, WPARAM wParam, LPARAM lParam)
 {
-    const HHOOK hook = g_catchHook;
-    if (code == HCBT_CREATEWND && g_catching != nullptr) {
+    if (code == HCBT_CREATEWND) {
         const HWND made = reinterpret_cast<HWND>(wParam);
         const CREATESTRUCTA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
         char name[8] = {};
-        if ((create->style & WS_CHILD) == 0 && ::GetClassNameA(made, name, sizeof name) > 0 &&
-            std::strcmp(name, "#32770") == 0) {
-            g_catching->m_holder = made;
-            StopCatching();
+        const auto waiting = std::find_if(g_waiting.rbegin(), g_waiting.rend(),
+                                          [](const SWaiting& each) { return each.level == g_level; });
+        if (waiting != g_waiting.rend() && (create->style & WS_CHILD) == 0 &&
+            ::GetClassNameA(made, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0) {
+            waiting->hold->m_holder = made;
+            g_waiting.erase(std::next(waiting).base());
+            if (g_waiting.empty())
+                StopCatching();
         }
     }
-    return ::CallNextHookEx(hook, code, wParam, lParam);
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void CModalHold::StopCatching()
 {
-    if (g_catchHook != nullptr)
-        ::UnhookWindowsHookEx(g_catchHook);
-    g_catchHook = nullptr;
-    g_catching = nullptr;
+    g_waiting.clear();
+    Unhook(g_createHook);
+    Unhook(g_callHook);
+    Unhook(g_returnHook);
 }
 
 bool CModalHold::IsHeld(HWND window)

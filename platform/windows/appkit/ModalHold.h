@@ -8,6 +8,9 @@
 //
 // Every hold names the loop's own window, its holder, when it is made: a box
 // or dialog opened inside the loop belongs to that window (InFrontOf).
+//
+// Holds are made and ended on the user-interface thread only: their state
+// is one for the process.
 #pragma once
 
 #include "appkit/Win32.h"
@@ -24,8 +27,11 @@ public:
     // (a replacement box in a test).
     CModalHold(HWND window, HWND holder);
     // Holds `window` for a message box over it. The system disables and
-    // enables its owner itself, so the window's own state is left to it;
-    // the box the thread makes next is the holder.
+    // enables its owner itself, so the window's own state is left to it.
+    // The holder is the box: the first top-level dialog the thread makes
+    // at the level of this call, not inside a message sent meanwhile (what
+    // the owner runs as the system disables it may show a box or make a
+    // dialog before the box exists). Make the box right after the hold.
     CModalHold(HWND window, SystemBox);
     // Lets the window go and sets it, and every window of the application,
     // as what is still open wants it.

@@ -39,6 +39,10 @@ public:
     // A message after which idle processing restarts.
     static bool IsIdleMessage(const MSG* msg);
 
+    // Whether the caller runs on the user-interface thread, the one that made
+    // the application object: the only thread that may touch its windows.
+    bool IsUserInterfaceThread() const { return ::GetCurrentThreadId() == m_thread; }
+
     CWnd* GetMainWnd() const { return m_mainWnd; }
     void SetMainWnd(CWnd* wnd) { m_mainWnd = wnd; }
 
@@ -89,6 +93,7 @@ private:
     HKEY OpenSectionKey(const std::string& section, bool create);
 
     HINSTANCE m_instance = nullptr;
+    DWORD m_thread = ::GetCurrentThreadId();
     std::string m_appName;
     std::string m_company;
     CWnd* m_mainWnd = nullptr;
