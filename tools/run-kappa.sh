@@ -27,7 +27,8 @@
 #
 # After the build it prints what the build warns: the artwork's warnings
 # (kept in build/mingw/artwork/<edition>-warnings.txt, so they show on
-# every run while they hold) and the compilers' of what it compiled.
+# every run while they hold) and the compilers' of what it compiled, or
+# that there are none.
 #
 # The program runs from its own folder build/mingw/run/<Program> (a copy of
 # the distribution folder, refreshed by cmake/RunFolder.cmake, so the skin
@@ -35,7 +36,8 @@
 # own, build/mingw/run/wineprefix. Its Script folder holds only what ships,
 # plus the saved skin and window positions (SkinID.txt, WindowPosition.txt):
 # each run deletes every other file there, in folders of your own too, and
-# prints each one it deletes; an edited script goes back to the shipped one.
+# those folders once empty, and prints each one it deletes (relative to the
+# run folder); an edited script goes back to the shipped one.
 # TEV_BUILD_ROOT moves the build folder (default build/), TEV_JOBS sets the
 # parallel build jobs.
 set -euo pipefail
@@ -98,13 +100,17 @@ if [ -n "$compiler_warnings" ]; then
   say "the build warns ($log):"
   echo "$compiler_warnings" >&2
 fi
+if [ ! -s "$artwork_warnings" ] && [ -z "$compiler_warnings" ]; then
+  say "no warnings from the artwork or the compilers"
+fi
 
 # The program's own folder: the distribution, refreshed (its Script folder
 # holds what the distribution's does and the skin and window positions the
 # program saved), plus the stand-in driver beside the program when it talks
-# to the module.
+# to the module. The refresh prints each file and folder it deletes.
 run="$build/run/$program"
-cmake -D FROM="$build/dist/$program" -D TO="$run" -P "$root/cmake/RunFolder.cmake"
+cmake -D FROM="$build/dist/$program" -D TO="$run" -P "$root/cmake/RunFolder.cmake" 2>&1 |
+  sed '/./s/^/run-kappa: /' >&2
 if [ "$device" = 1 ]; then
   cp "$build/standin/winmm.dll" "$build/standin/winmm_orig.dll" "$run/"
   overrides="mscoree,mshtml=;winmm=n,b"

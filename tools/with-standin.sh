@@ -4,7 +4,8 @@
 #
 #   tools/with-standin.sh [-b BUILD_DIR] [-c CONTROL_DIR] [-s SCRIPT] PROGRAM.exe [ARGUMENTS...]
 #
-#   -b BUILD_DIR    the mingw build holding standin/winmm.dll (default: build/mingw)
+#   -b BUILD_DIR    the mingw build holding standin/winmm.dll (default:
+#                   $TEV_BUILD_ROOT/mingw, with TEV_BUILD_ROOT by default build/)
 #   -c CONTROL_DIR  a Linux folder for the control files: append command lines
 #                   to CONTROL_DIR/commands.txt, read CONTROL_DIR/log.txt
 #   -s SCRIPT       the script the simulated module is built from (default:
@@ -23,25 +24,31 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build/mingw
+build=${TEV_BUILD_ROOT:-$root/build}/mingw
 control=
 script=
+# The comment above, up to the line before "set -euo pipefail".
+usage() { sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d' >&2; }
 while getopts "b:c:s:" option; do
   case $option in
   b) build=$OPTARG ;;
   c) control=$OPTARG ;;
   s) script=$OPTARG ;;
-  *) sed -n '2,24p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
+  *) usage; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 if [ $# -lt 1 ]; then
-  sed -n '2,24p' "${BASH_SOURCE[0]}" >&2
+  usage
   exit 2
 fi
 program=$1
 shift
 
+if [ ! -d "$build" ]; then
+  echo "with-standin: no build folder $build (build the mingw tree first, or name it with -b)" >&2
+  exit 1
+fi
 build=$(cd "$build" && pwd)
 standin=$build/standin
 for file in winmm.dll winmm_orig.dll; do

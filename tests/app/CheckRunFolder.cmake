@@ -1,9 +1,12 @@
 # A run folder holding a bitmap the distribution no longer ships, a user's
 # file with ";" in its name in a folder of its own, and the two files the
-# program saved, refreshed: the bitmap and the user's file are gone, the
-# saved files are as they were, the script is the distribution's and the
-# run folder's own stand-in stays. The refresh names each file it deletes.
+# program saved, refreshed: the bitmap, the user's file and folder are gone,
+# the saved files are as they were, the script is the distribution's and the
+# run folder's own stand-in stays. The refresh names each file and folder it
+# deletes, relative to the run folder. The folders' path holds "[" and "]",
+# which a glob pattern takes for a set of characters.
 #   cmake -DRUN_FOLDER=<cmake/RunFolder.cmake> -DWORK=<scratch folder> -P CheckRunFolder.cmake
+set(WORK "${WORK}/[1]")
 file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/dist/Script/Script.xml "new script")
 file(WRITE ${WORK}/run/winmm.dll "stand-in")
@@ -18,22 +21,28 @@ execute_process(COMMAND ${CMAKE_COMMAND} -D FROM=dist -D TO=run -P ${RUN_FOLDER}
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "RunFolder.cmake failed: ${result}")
 endif()
-string(CONCAT deleted "Deleted ${WORK}/run/Script/Mine/old;edited.xml: the distribution has no such file\n"
-                      "Deleted ${WORK}/run/Script/classicKnob.bmp: the distribution has no such file\n")
+string(CONCAT deleted "Deleted Script/Mine/old;edited.xml: the distribution has no such file\n"
+                      "Deleted Script/classicKnob.bmp: the distribution has no such file\n"
+                      "Deleted Script/Mine: the distribution has no such folder\n")
 if(NOT printed STREQUAL deleted)
   message(FATAL_ERROR "The refresh printed\n${printed}not\n${deleted}")
 endif()
 
-set(expected "winmm.dll=stand-in" "Script/Script.xml=new script" "Script/SkinID.txt=1"
+set(expected "winmm.dll=stand-in" "Script" "Script/Script.xml=new script" "Script/SkinID.txt=1"
     "Script/WindowPosition.txt=main 10 20")
 if(EXISTS "${WORK}/run/Script/Mine/old;edited.xml")
   message(FATAL_ERROR "The refresh left Script/Mine/old;edited.xml")
 endif()
 set(found)
-file(GLOB_RECURSE files RELATIVE ${WORK}/run ${WORK}/run/*)
+string(REGEX REPLACE "([][])" "[\\1]" pattern "${WORK}/run/*")
+file(GLOB_RECURSE files LIST_DIRECTORIES true RELATIVE ${WORK}/run ${pattern})
 foreach(file IN LISTS files)
-  file(READ ${WORK}/run/${file} content)
-  list(APPEND found "${file}=${content}")
+  if(IS_DIRECTORY ${WORK}/run/${file})
+    list(APPEND found "${file}")
+  else()
+    file(READ ${WORK}/run/${file} content)
+    list(APPEND found "${file}=${content}")
+  endif()
 endforeach()
 list(SORT expected)
 list(SORT found)
