@@ -78,6 +78,13 @@ protected:
         return "";
     }
     static CTevRect RectOf(const art::Rect& r) { return CTevRect(r.left, r.top, r.right, r.bottom); }
+    // "40x40 at 12,26": width by height and the top left corner, as a skin
+    // author reads a cell of another size.
+    static std::string SizeAndPlace(const CTevRect& r)
+    {
+        return std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + " at " + std::to_string(r.left) + "," +
+               std::to_string(r.top);
+    }
     // The number of controls in a panel and the panels inside it.
     static size_t CountControls(const CTevPanel& panel)
     {
@@ -98,7 +105,8 @@ protected:
             EXPECT_EQ(control->GetRect().left, item.rect.left);
             EXPECT_EQ(control->GetRect().top, item.rect.top);
         } else {
-            EXPECT_EQ(control->GetRect(), RectOf(item.rect));
+            const std::string found = SizeAndPlace(control->GetRect()), expected = SizeAndPlace(RectOf(item.rect));
+            EXPECT_EQ(found, expected);
         }
         if (auto* knob = dynamic_cast<CTevKnobControl*>(control)) {
             ASSERT_NE(knob->GetBitmap(), nullptr);

@@ -359,7 +359,8 @@ std::string KappaWithSkins(const std::vector<std::string>& skins, const std::vec
 // 0. The author's own bitmaps beside the
 // script (a third skin, a repainted knob strip) are shipped as they are,
 // under the script's name whatever their case; one left out or not the
-// script's is told.
+// script's is told. So is a text writer that fills its boxes with another
+// colour than its skin's display boxes. Each warning is told once.
 TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
 {
     namespace fs = std::filesystem;
@@ -372,6 +373,7 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
                                    "SelectButton", "MinusButton", "PlusButton", "Switch", "Fader", "Keys"})
         ownAndKnob.emplace_back("unpainted" + name + ".bmp", "unpainted" + name + ".bmp");
     const std::vector<std::string> three = {"classic", "midnight", "unpainted"}, two = {"classic", "midnight"};
+    const std::string classicDisplay = "<textWriter><name>classicDisplay</name>[^\n]*\n";
     const struct {
         std::string name;
         std::vector<std::string> skins, conditions;
@@ -379,14 +381,15 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
         size_t states;
         Files authored;
         std::vector<std::string> painted, absent, cells, warnings;
+        std::vector<std::pair<std::string, std::string>> edits; // Edit(script, pattern, text) after the skins
     } cases[] = {
         {"classic", {"classic"}, {}, "", 1, {}, {"classicMain", "classicKnob"}, {"midnightMain", "midnightKnob"}, {},
-         {}},
+         {}, {}},
         // A range that shows no third skin: the cells keep the faces' order.
         {"bare", three, {}, "0,1", 2, {}, {"midnightKeys"}, {"unpaintedMain", "unpaintedKnob"}, {},
-         {"skin \"unpainted\"", "stateCount is 2", "main.unpainted opens at no skin value from 0 to 1"}},
+         {"skin \"unpainted\"", "stateCount is 2", "main.unpainted opens at no skin value from 0 to 1"}, {}},
         {"own", three, {}, "", 3, ownAndKnob, {"classicMain", "midnightKeys"}, {"ClassicKnob", "MidnightKnob.BMP"},
-         {}, {}},
+         {}, {}, {}},
         // Files whose names differ in case only, and the faces in another
         // order than the skin values that show them. Where the file system
         // folds names, as Windows does, such files are one: not run there.
@@ -400,12 +403,27 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
           {"classicknobb.bmp", ""}},
          {}, {"ClassicKnob", "midnightKNOB", "classicButton.BMP", "classicknobb"}, two,
          {"ClassicKnob.bmp is left out: classicKnob.bmp", "midnightKNOB.bmp is left out: MidnightKnob.BMP",
-          "classicKnobb.bmp beside the script is no bitmap the script declares", "classicknobb.bmp is left out"}},
-        {"untold", two, {"vs.misc.effects,0,=="}, "", 2, {}, {}, {}, {}, {"main.classic's condition vs.misc.effects"}},
-        {"no range", two, {}, "none", 2, {}, {}, {}, {}, {"none of main.classic, main.midnight opens at skin value 2"}},
-        {"both", two, {"vs.misc.skin,0,&gt;="}, "", 2, {}, {}, {}, {}, {"main.classic and main.midnight both open"}},
+          "classicKnobb.bmp beside the script is no bitmap the script declares", "classicknobb.bmp is left out"}, {}},
+        {"untold", two, {"vs.misc.effects,0,=="}, "", 2, {}, {}, {}, {}, {"main.classic's condition vs.misc.effects"},
+         {}},
+        {"no range", two, {}, "none", 2, {}, {}, {}, {}, {"none of main.classic, main.midnight opens at skin value 2"},
+         {}},
+        {"both", two, {"vs.misc.skin,0,&gt;="}, "", 2, {}, {}, {}, {}, {"main.classic and main.midnight both open"},
+         {}},
         {"from 1", two, {"vs.misc.skin,1,==", "vs.misc.skin,2,=="}, "1,2", 2, {}, {}, {}, {},
-         {"vs.misc.skin's range starts at 1, not 0: Setup > Skin sets skin value N for entry N of skinName"}},
+         {"vs.misc.skin's range starts at 1, not 0: Setup > Skin sets skin value N for entry N of skinName"}, {}},
+        // A text writer one step off the display colour in the byte Windows
+        // keeps of a channel is told once for that writer and skin; one off
+        // in the byte it drops is not.
+        {"writer", two, {}, "", 2, {}, {}, {}, {},
+         {"text writer classicDisplay, used by main.classic.view.skin, fills with #ccd9bb (backgroundColor "
+          "52427,55769,48059), not skin classic's display colour #cbd9bb (52171,55769,48059)",
+          "text writer classicDisplay"},
+         {{classicDisplay, "<textWriter><name>classicDisplay</name><backgroundColor>52427,55769,48059"
+                           "</backgroundColor></textWriter>\n"}}},
+        {"low byte", two, {}, "", 2, {}, {}, {}, {}, {},
+         {{classicDisplay, "<textWriter><name>classicDisplay</name><backgroundColor>51968,55769,48059"
+                           "</backgroundColor></textWriter>\n"}}},
     };
     std::ofstream(TempPath("fold.probe")) << "";
     const bool namesFolded = fs::exists(TempPath("FOLD.PROBE"));
@@ -417,8 +435,10 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
         fs::remove_all(source);
         fs::remove_all(output);
         fs::create_directories(source);
-        std::ofstream(source / "KappaEditScript.xml", std::ios::binary)
-            << KappaWithSkins(c.skins, c.conditions, c.range, c.states);
+        std::string script = KappaWithSkins(c.skins, c.conditions, c.range, c.states);
+        for (const auto& [pattern, text] : c.edits)
+            Edit(script, pattern, text);
+        std::ofstream(source / "KappaEditScript.xml", std::ios::binary) << script;
         // Each file holds its own name, to tell which one ships.
         for (const auto& [file, shipped] : c.authored)
             std::ofstream(source / file, std::ios::binary) << file;
@@ -442,8 +462,11 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
         const std::string picture = TempPath("picture-" + c.name + ".bmp");
         ASSERT_TRUE(art::WriteBmp(picture, art::PaintSkinPicture(c.cells.empty() ? c.skins : c.cells).canvas));
         EXPECT_EQ(ReadAll((shipped / "skinPicture.bmp").string()), ReadAll(picture));
-        for (const std::string& warning : c.warnings)
-            EXPECT_NE(messages.str().find(warning), std::string::npos) << messages.str();
+        for (const std::string& warning : c.warnings) {
+            const size_t at = messages.str().find(warning);
+            EXPECT_NE(at, std::string::npos) << messages.str();
+            EXPECT_EQ(messages.str().find(warning, at + 1), std::string::npos) << messages.str();
+        }
         if (c.warnings.empty()) {
             EXPECT_EQ(messages.str(), "");
         }

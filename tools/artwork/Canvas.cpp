@@ -38,8 +38,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
         out.push_back((v >> (8 * i)) & 0xFF);
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
-
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream file(path, std::ios::binary);
@@ -147,6 +145,8 @@ std::vector<Segment> GlyphSegments(char c, float originX, float top, float unitX
 }
 
 } // namespace
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
 Rgb Hex(const char* text)
 {

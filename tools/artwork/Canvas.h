@@ -19,6 +19,8 @@ struct Rgb {
 Rgb Hex(const char* text);
 Rgb Mix(const Rgb& a, const Rgb& b, float t);
 Rgb Scale(const Rgb& c, float f);
+// A channel (0..1) as the byte the files hold.
+uint8_t ToByte(float v);
 
 struct Pixel {
     float r = 0, g = 0, b = 0, a = 0; // premultiplied

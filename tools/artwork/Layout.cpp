@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <fstream>
 #include <set>
+#include <utility>
 
 namespace art {
 
@@ -120,7 +121,10 @@ bool OpensAt(const std::string& condition, int32_t skin, bool& opens)
 
 class CBuilder {
 public:
-    CBuilder(const Words& words, Edition& edition) : m_words(words), m_edition(edition) {}
+    CBuilder(const Words& words, const ScriptDeclarations& declarations, Edition& edition)
+        : m_words(words), m_declarations(declarations), m_edition(edition)
+    {
+    }
 
     void AddWindow(const ScriptPanel& root)
     {
@@ -147,6 +151,7 @@ public:
             // Only the skins the tool paints get their faces painted.
             if (!FindSkin(panel.skin, face.skin))
                 continue;
+            CheckTextWriters(where, panel, Skins()[face.skin]);
             for (const ScriptControl& control : panel.controls)
                 face.header.push_back(ItemOf(control, control.name));
             for (const ScriptPanel& plate : panel.panels) {
@@ -291,6 +296,34 @@ private:
             CollectBitmaps(inner, bitmaps);
     }
 
+    // A text writer fills its control's whole text box with its background
+    // colour, over the painted display box (or the plate, for a static
+    // text), so at the 8 bits a channel that Windows keeps it must be the
+    // skin's display colour. Told once per writer and skin, with the first
+    // control that uses it. A writer the script doesn't declare is left to
+    // the program, which refuses the script.
+    void CheckTextWriters(const std::string& where, const ScriptPanel& panel, const Skin& skin)
+    {
+        for (const ScriptControl& control : panel.controls) {
+            const auto writer = m_declarations.textWriterBackgrounds.find(control.textWriter);
+            if (control.textWriter.empty() || writer == m_declarations.textWriterBackgrounds.end() ||
+                !m_checkedWriters.emplace(control.textWriter, skin.name).second)
+                continue;
+            const CTevColor& fill = writer->second;
+            const int display[3] = {ToByte(skin.display.r), ToByte(skin.display.g), ToByte(skin.display.b)};
+            if (fill.red >> 8 == display[0] && fill.green >> 8 == display[1] && fill.blue >> 8 == display[2])
+                continue;
+            Problem(FormatString("text writer %s, used by %s.%s, fills with #%02x%02x%02x (backgroundColor %d,%d,%d), "
+                                 "not skin %s's display colour #%02x%02x%02x (%d,%d,%d)",
+                                 control.textWriter.c_str(), where.c_str(), control.name.c_str(), fill.red >> 8,
+                                 fill.green >> 8, fill.blue >> 8, fill.red, fill.green, fill.blue, skin.name.c_str(),
+                                 display[0], display[1], display[2], display[0] * 257, display[1] * 257,
+                                 display[2] * 257));
+        }
+        for (const ScriptPanel& inner : panel.panels)
+            CheckTextWriters(where + "." + inner.name, inner, skin);
+    }
+
     void AddLabels(const std::string& where, Face& face)
     {
         std::vector<Item*> items;
@@ -323,8 +356,10 @@ private:
     }
 
     const Words& m_words;
+    const ScriptDeclarations& m_declarations;
     Edition& m_edition;
     std::set<std::string> m_used;
+    std::set<std::pair<std::string, std::string>> m_checkedWriters; // text writer and skin
     std::vector<std::vector<FaceCondition>> m_conditions; // the faces of each window that has some
 };
 
@@ -344,7 +379,7 @@ bool ReadEdition(const std::string& id, std::istream& script, Edition& edition, 
     edition = {};
     edition.id = id;
     edition.product = words->product;
-    CBuilder builder(*words, edition);
+    CBuilder builder(*words, declarations, edition);
     for (const ScriptPanel& root : roots)
         builder.AddWindow(root);
     builder.ReportUnused();

@@ -10,8 +10,8 @@ namespace art {
 
 namespace {
 
-// The top-level elements of a script; the panels, the bitmaps and the skin
-// value matter here.
+// The top-level elements of a script; the panels, the bitmaps, the text
+// writers and the skin value matter here.
 constexpr const char* kElements[] = {"structType", "struct",     "midiStruct", "midiIn",      "midiOut",    "panelType",
                                      "panel",      "bitmap",     "textWriter", "stringTable", "numberTable"};
 
@@ -76,6 +76,8 @@ public:
             control.type = member.type;
             if (!ReadView(member, panel.rect.left, panel.rect.top, control.name, control.rect, control.bitmap))
                 return false;
+            // As written: the program looks the writer up by this very text.
+            control.textWriter = LastValue(member.pairs, "textWriterRef");
             if (control.rect.Empty()) {
                 int width = 0, height = 0;
                 m_cellSize(control.bitmap, width, height);
@@ -207,6 +209,15 @@ bool ReadScriptPanels(std::istream& script, const CellSize& cellSize, std::vecto
                 return false;
             }
             declarations.stateCounts[name] = states;
+        } else if (tag == "textWriter") {
+            CTevElementDefinition writer;
+            writer.Read(text);
+            std::string name, color;
+            writer.TakeLastValue("name", name);
+            // The colour a text writer fills with when it gives none.
+            CTevColor background{0xFF00, 0xFF00, 0xFF00};
+            if (!writer.TakeLastValue("backgroundColor", color) || ScanColor(color, background))
+                declarations.textWriterBackgrounds[name] = background;
         } else if (tag == "numberTable") {
             // Its "table" pairs one after the other, as the program reads them.
             CTevElementDefinition table;

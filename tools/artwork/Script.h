@@ -3,6 +3,8 @@
 // its tree of node panels and controls, macros resolved, each rect in the
 // window's coordinates. It is read with the framework's own script reader,
 // so the artwork is painted where the program puts the controls.
+#include "core/TevGeometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -25,6 +27,7 @@ struct ScriptControl {
     std::string name;
     Rect rect;          // window coordinates
     std::string bitmap; // "bitmapRef", macros resolved
+    std::string textWriter; // "textWriterRef", macros resolved; empty when none
 };
 
 struct ScriptPanel {
@@ -56,6 +59,10 @@ struct ScriptDeclarations {
     std::string skinTable;
     // The entries of every number table that reads as numbers, by name.
     std::map<std::string, std::vector<int32_t>> numberTables;
+    // The "backgroundColor" of every text writer, by name, as the program
+    // reads it (0xFF00 a channel when it gives none). A writer whose colour
+    // the program can't read is left out: the program refuses it.
+    std::map<std::string, CTevColor> textWriterBackgrounds;
 };
 
 // Reads every root panel of the script, in script order, and what it
