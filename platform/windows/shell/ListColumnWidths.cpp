@@ -5,7 +5,39 @@
 
 #include "core/TevHelpers.h"
 
+#include <commctrl.h>
+
+#include <cstring>
 #include <vector>
+
+namespace {
+
+// The width at which the header shows a column's heading whole: the text in
+// the header's font and the header's margin (the one it keeps around its
+// bitmaps, and its text as well) on either side. Wine's list view autosizes a
+// column whose heading is wider than its items a pixel narrower than that,
+// and the header then cuts the heading to "...".
+int HeadingWidth(HWND list, int column)
+{
+    char text[256] = {};
+    LVCOLUMNA item{};
+    item.mask = LVCF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    const HWND header = ListView_GetHeader(list);
+    if (header == nullptr || !ListView_GetColumn(list, column, &item)) {
+        return 0;
+    }
+    const HDC dc = ::GetDC(header);
+    const HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(header, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    ::SelectObject(dc, font);
+    ::ReleaseDC(header, dc);
+    return size.cx + 2 * Header_GetBitmapMargin(header);
+}
+
+} // namespace
 
 CListColumnWidths::CListColumnWidths(CListCtrl& list, const std::string& section, const std::string& key)
     : m_list(list), m_section(section), m_key(key)
@@ -40,6 +72,14 @@ void CListColumnWidths::Load()
     const int count = m_list.GetColumnCount();
     for (int i = 0; i < count; ++i) {
         const size_t index = static_cast<size_t>(i);
-        m_list.SetColumnWidth(i, index < widths.size() ? widths[index] : LVSCW_AUTOSIZE_USEHEADER);
+        if (index < widths.size()) {
+            m_list.SetColumnWidth(i, widths[index]);
+            continue;
+        }
+        m_list.SetColumnWidth(i, LVSCW_AUTOSIZE_USEHEADER);
+        const int heading = HeadingWidth(m_list.GetSafeHwnd(), i);
+        if (m_list.GetColumnWidth(i) < heading) {
+            m_list.SetColumnWidth(i, heading);
+        }
     }
 }
