@@ -135,7 +135,12 @@ BOOL CWriteEntityDialog::OnInitDialog()
         m_list.SetItemState(m_selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         ::SendMessageA(m_list.GetSafeHwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(m_selected), FALSE);
     }
-    return GP::CResizeDlg::OnInitDialog();
+    GP::CResizeDlg::OnInitDialog();
+    // The keyboard starts on the list, on the current patch's row, not on
+    // OK: the arrow keys move the choice and Enter writes the patch they
+    // point at. False keeps the system from moving the focus to OK.
+    m_list.SetFocus();
+    return FALSE;
 }
 
 void CWriteEntityDialog::OnOK()

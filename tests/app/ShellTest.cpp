@@ -835,6 +835,34 @@ TEST_F(CProgressTest, WriteDialogNumbersTheNamesAndRemembersItsSizePlaceAndColum
     EXPECT_EQ(g_robot.firstColumn, 77);
 }
 
+// The keys of a user who opens the write dialog on patch 1 and means
+// patch 4, typed into the system's input queue once the dialog shows. If
+// they never arrive, Cancel ends it after two seconds.
+int g_keyTicks = 0;
+void CALLBACK TypeDownThreeTimesAndEnter(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = ::FindWindowA("#32770", "Write");
+    if (!dialog || !::IsWindowVisible(dialog))
+        return;
+    if (++g_keyTicks == 1) {
+        for (const BYTE key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+            ::keybd_event(key, 0, 0, 0);
+            ::keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+        }
+    } else if (g_keyTicks == 40) {
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST_F(CProgressTest, WriteDialogIsWorkedWithTheArrowKeysAndEnter)
+{
+    g_keyTicks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, TypeDownThreeTimesAndEnter);
+    const std::vector<std::string> names{"A", "B", "C", "D", "E", "F"};
+    EXPECT_EQ(CDialogFactory().CreateWriteEntityDialog()->Choose(names, 0), 3);
+    ::KillTimer(nullptr, timer);
+}
+
 // An input device whose closing runs a command, as stopping a real one
 // pumps messages while its worker thread ends.
 struct SClosingInDevice : CTevMidiInDevice {
