@@ -412,7 +412,7 @@ TEST_F(CShellFrameTest, EveryOpenWindowIsGovernedAndABoxBelongsToAWindowItHolds)
 // owner WM_CANCELMODE; what that runs may show a box or make a dialog
 // first. The hold still takes its own box, and a box shown meanwhile takes
 // its own: each is the owner of a box shown from its loop.
-TEST_F(CShellFrameTest, ABoxsHoldTakesItsOwnBoxWhateverIsMadeBeforeIt)
+TEST_F(CShellFrameTest, ABoxsHoldTakesItsOwnBoxWhateverIsMadeBeforeItAndHoldsOnlyOnItsThread)
 {
     ASSERT_TRUE(Views().OpenRootPanel("main"));
     static WNDPROC frameProc = nullptr;
@@ -443,27 +443,16 @@ TEST_F(CShellFrameTest, ABoxsHoldTakesItsOwnBoxWhateverIsMadeBeforeIt)
         EXPECT_EQ(meanwhileFront, meanwhile);
     }
     ::SetWindowLongPtrA(MainFrame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc));
-}
 
-// A box shown on another thread holds nothing: the windows of the
-// user-interface thread keep their state.
-TEST_F(CShellFrameTest, ABoxOnAnotherThreadLeavesTheWindowsAsTheyAre)
-{
-    ASSERT_TRUE(Views().OpenRootPanel("main"));
+    // A box shown on another thread holds nothing: the user-interface
+    // thread's windows keep their state.
     static bool mainEnabled = false;
-    const MessageBoxHook previous = SetMessageBoxHook([](HWND, const std::string&, unsigned) {
-        mainEnabled = ::IsWindowEnabled(MainFrame()) != FALSE;
-        return IDOK;
-    });
+    const MessageBoxHook previous = SetMessageBoxHook(
+        [](HWND, const std::string&, unsigned) { return mainEnabled = ::IsWindowEnabled(MainFrame()), IDOK; });
     std::atomic<bool> done{false};
-    std::thread worker([&] {
-        ShowMessageBox("Undefined external error.");
-        done = true;
-    });
-    while (!done) {
+    std::thread worker([&] { ShowMessageBox("Undefined external error."), done = true; });
+    for (; !done; ::Sleep(1))
         DrainMessages();
-        ::Sleep(1);
-    }
     worker.join();
     SetMessageBoxHook(previous);
     EXPECT_TRUE(mainEnabled);

@@ -381,15 +381,15 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
         size_t states;
         Files authored;
         std::vector<std::string> painted, absent, cells, warnings;
-        std::vector<std::pair<std::string, std::string>> edits; // Edit(script, pattern, text) after the skins
+        std::vector<std::pair<std::string, std::string>> edits = {}; // Edit(script, pattern, text) after the skins
     } cases[] = {
         {"classic", {"classic"}, {}, "", 1, {}, {"classicMain", "classicKnob"}, {"midnightMain", "midnightKnob"}, {},
-         {}, {}},
+         {}},
         // A range that shows no third skin: the cells keep the faces' order.
         {"bare", three, {}, "0,1", 2, {}, {"midnightKeys"}, {"unpaintedMain", "unpaintedKnob"}, {},
-         {"skin \"unpainted\"", "stateCount is 2", "main.unpainted opens at no skin value from 0 to 1"}, {}},
+         {"skin \"unpainted\"", "stateCount is 2", "main.unpainted opens at no skin value from 0 to 1"}},
         {"own", three, {}, "", 3, ownAndKnob, {"classicMain", "midnightKeys"}, {"ClassicKnob", "MidnightKnob.BMP"},
-         {}, {}, {}},
+         {}, {}},
         // Files whose names differ in case only, and the faces in another
         // order than the skin values that show them. Where the file system
         // folds names, as Windows does, such files are one: not run there.
@@ -403,15 +403,12 @@ TEST(ArtworkSkins, AScriptGetsItsOwnSkinsAndItsAuthorsBitmaps)
           {"classicknobb.bmp", ""}},
          {}, {"ClassicKnob", "midnightKNOB", "classicButton.BMP", "classicknobb"}, two,
          {"ClassicKnob.bmp is left out: classicKnob.bmp", "midnightKNOB.bmp is left out: MidnightKnob.BMP",
-          "classicKnobb.bmp beside the script is no bitmap the script declares", "classicknobb.bmp is left out"}, {}},
-        {"untold", two, {"vs.misc.effects,0,=="}, "", 2, {}, {}, {}, {}, {"main.classic's condition vs.misc.effects"},
-         {}},
-        {"no range", two, {}, "none", 2, {}, {}, {}, {}, {"none of main.classic, main.midnight opens at skin value 2"},
-         {}},
-        {"both", two, {"vs.misc.skin,0,&gt;="}, "", 2, {}, {}, {}, {}, {"main.classic and main.midnight both open"},
-         {}},
+          "classicKnobb.bmp beside the script is no bitmap the script declares", "classicknobb.bmp is left out"}},
+        {"untold", two, {"vs.misc.effects,0,=="}, "", 2, {}, {}, {}, {}, {"main.classic's condition vs.misc.effects"}},
+        {"no range", two, {}, "none", 2, {}, {}, {}, {}, {"none of main.classic, main.midnight opens at skin value 2"}},
+        {"both", two, {"vs.misc.skin,0,&gt;="}, "", 2, {}, {}, {}, {}, {"main.classic and main.midnight both open"}},
         {"from 1", two, {"vs.misc.skin,1,==", "vs.misc.skin,2,=="}, "1,2", 2, {}, {}, {}, {},
-         {"vs.misc.skin's range starts at 1, not 0: Setup > Skin sets skin value N for entry N of skinName"}, {}},
+         {"vs.misc.skin's range starts at 1, not 0: Setup > Skin sets skin value N for entry N of skinName"}},
         // A text writer one step off the display colour in the byte Windows
         // keeps of a channel is told once for that writer and skin; one off
         // in the byte it drops is not.
