@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include "core/TevHelpers.h"
+#include "core/TevResources.h"
 #include "core/TevScript.h"
 
 #include <istream>
@@ -215,7 +216,7 @@ bool ReadScriptPanels(std::istream& script, const CellSize& cellSize, std::vecto
             std::string name, color;
             writer.TakeLastValue("name", name);
             // The colour a text writer fills with when it gives none.
-            CTevColor background{0xFF00, 0xFF00, 0xFF00};
+            CTevColor background = CTevTextWriter::CAttributes{}.backgroundColor;
             if (!writer.TakeLastValue("backgroundColor", color) || ScanColor(color, background))
                 declarations.textWriterBackgrounds[name] = background;
         } else if (tag == "numberTable") {
