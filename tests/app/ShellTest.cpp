@@ -427,14 +427,17 @@ TEST_F(CShellFrameTest, ABoxsHoldTakesItsOwnBoxWhateverIsMadeBeforeItAndHoldsOnl
         SCOPED_TRACE(box ? "a box meanwhile" : "a dialog without an owner meanwhile");
         HWND outer = nullptr, outerFront = nullptr, meanwhile = nullptr, meanwhileFront = nullptr;
         bool made = false;
-        CLoopRobot robot({{"Undefined external error.", [&](HWND shown) { outer = shown, outerFront = theTestApp.GetModalOwner(); }},
-                          {"Please check the connections.", [&](HWND shown) { meanwhile = shown, meanwhileFront = theTestApp.GetModalOwner(); }}});
+        CLoopRobot robot(
+            {{"Undefined external error.", [&](HWND shown) { outer = shown, outerFront = theTestApp.GetModalOwner(); }},
+             {"Please check the connections.",
+              [&](HWND shown) { meanwhile = shown, meanwhileFront = theTestApp.GetModalOwner(); }}});
         onCancelMode = [&] {
             made = true;
             if (box)
                 ShowMessageBox("Please check the connections.");
             else
-                ::DestroyWindow(::CreateWindowExA(0, WC_DIALOG, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+                ::DestroyWindow(
+                    ::CreateWindowExA(0, WC_DIALOG, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
         };
         EXPECT_EQ(ShowMessageBox("Undefined external error."), IDOK);
         ASSERT_TRUE(made);

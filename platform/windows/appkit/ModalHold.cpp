@@ -94,7 +94,8 @@ void CModalHold::Begin(bool leaveToSystem)
 
 CModalHold::~CModalHold()
 {
-    const auto waiting = std::find_if(g_waiting.begin(), g_waiting.end(), [this](const SWaiting& each) { return each.hold == this; });
+    const auto waiting =
+        std::find_if(g_waiting.begin(), g_waiting.end(), [this](const SWaiting& each) { return each.hold == this; });
     if (waiting != g_waiting.end()) {
         g_waiting.erase(waiting);
         if (g_waiting.empty())
