@@ -207,16 +207,11 @@ TEST(Shell, ListColumnWidthsRoundTripAndShortListsFitTheirHeaders)
     widths.Load();
     EXPECT_EQ(list.GetColumnWidth(0), 33);
     EXPECT_GT(list.GetColumnWidth(1), 60);
-    // Wide enough for the header to show the heading whole: its text in the
-    // header's font and the header's margin on either side.
+    // Wide enough for the header to show the heading whole: the text and
+    // the header's margin on either side.
     const HWND header = ListView_GetHeader(list.GetSafeHwnd());
-    const HDC dc = ::GetDC(header);
-    const HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(header, WM_GETFONT, 0, 0)));
-    SIZE heading{};
-    ::GetTextExtentPoint32A(dc, "A rather long column heading", 28, &heading);
-    ::SelectObject(dc, font);
-    ::ReleaseDC(header, dc);
-    EXPECT_GE(list.GetColumnWidth(1), heading.cx + 2 * Header_GetBitmapMargin(header));
+    EXPECT_GE(list.GetColumnWidth(1), ListView_GetStringWidth(list.GetSafeHwnd(), "A rather long column heading") +
+                                          2 * Header_GetBitmapMargin(header));
     parent.DestroyWindow();
     ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\TevTests");
 }
