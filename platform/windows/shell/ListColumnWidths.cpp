@@ -7,16 +7,16 @@
 
 #include <commctrl.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
 // The width at which the header shows a column's heading whole: the text in
-// the header's font and the header's margin (the one it keeps around its
-// bitmaps, and its text as well) on either side. Wine's list view autosizes a
-// column whose heading is wider than its items a pixel narrower than that,
-// and the header then cuts the heading to "...".
+// the list's font, which the list gives its header, and the header's margin
+// (the one it keeps around its bitmaps, and its text as well) on either
+// side. Wine's list view autosizes a column whose heading is wider than its
+// items a pixel narrower than that, and the header then cuts the heading to
+// "...".
 int HeadingWidth(HWND list, int column)
 {
     char text[256] = {};
@@ -28,13 +28,7 @@ int HeadingWidth(HWND list, int column)
     if (header == nullptr || !ListView_GetColumn(list, column, &item)) {
         return 0;
     }
-    const HDC dc = ::GetDC(header);
-    const HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(header, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-    ::SelectObject(dc, font);
-    ::ReleaseDC(header, dc);
-    return size.cx + 2 * Header_GetBitmapMargin(header);
+    return ListView_GetStringWidth(list, text) + 2 * Header_GetBitmapMargin(header);
 }
 
 } // namespace
