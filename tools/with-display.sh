@@ -20,16 +20,18 @@ output=$(mktemp "${TMPDIR:-/tmp}/with-display.XXXXXX") || exit 1
 "$@" </dev/null >"$output" 2>&1
 status=$?
 cat "$output"
-# Now and then Wine's own Linux process trips a glibc assertion while it
-# exits ("Inconsistency detected by ld.so: dl-fini.c ..."), after the Windows
-# program has finished and printed its result; the status is then the
-# loader's, not the program's. Such a run says nothing about the program, so
-# it runs once more and that run's status counts. A run that reported a
-# failed test is never repeated.
-if [ "$status" -ne 0 ] &&
-   grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$output" &&
-   ! grep -q '^\[  FAILED  \]' "$output"; then
-  echo "with-display: Wine's loader failed as the process exited (status $status); running the command once more"
+# Now and then Wine fails around the program rather than in it, and the
+# status is then Wine's, not the program's:
+# - its own Linux process trips a glibc assertion while it exits ("Inconsistency
+#   detected by ld.so: dl-fini.c ..."), after the program printed its result;
+# - it fails before the program runs at all, and nothing is printed (seen
+#   once on a fresh prefix, 0.02 s into the run: no test program gets that far
+#   without printing its first line).
+# Such a run says nothing about the program, so it runs once more and that
+# run's status counts. A run that reported a failed test is never repeated.
+if [ "$status" -ne 0 ] && ! grep -q '^\[  FAILED  \]' "$output" &&
+   { [ ! -s "$output" ] || grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$output"; }; then
+  echo "with-display: Wine failed around the program (status $status, $(wc -c <"$output") bytes of output); running the command once more"
   "$@" </dev/null >"$output" 2>&1
   status=$?
   cat "$output"
